@@ -100,6 +100,7 @@ Outcome runProgram(const std::string& program, const std::vector<std::string>& a
   std::vector<std::string> argvStrings{program};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(argvStrings.size() + 1);
   for (std::string& s : argvStrings) argv.push_back(s.data());
   argv.push_back(nullptr);
 
